@@ -45,19 +45,23 @@ inline int bit_count(std::uint64_t m) {
 // Monomials (the immediate 1, symbols, products of symbols) over at most 64 distinct symbols,
 // coded as bit masks: the symbol of rank r (ranks in ascending index order) is bit 63 - r, so
 // that for masks of equal popcount, ~mask orders like the argument lists of the products.
+//
+// Each term's list is a heap block of its own, so the terms are read once, into a flat list of
+// their symbol indices; the symbol table and the masks are made from that list.
 class MonomialCodec {
 public:
     // False when a term is not a canonical monomial or the sums use more than 64 symbols.
     bool build(ExprArgs const& xs, ExprArgs const& ys) {
         std::uint32_t lo = UINT32_MAX, hi = 0;
-        if (!span(xs, lo, hi) || !span(ys, lo, hi)) return false;
-        if (lo > hi || hi - lo >= dense_span) return collect(xs) && collect(ys);
+        ends_.reserve(xs.size() + ys.size());
+        if (!read(xs, lo, hi, largest_x_) || !read(ys, lo, hi, largest_y_)) return false;
+        n_x_ = xs.size();
+        if (lo > hi || hi - lo >= dense_span) return collect();
         // Indices in a short range: a direct table, indexed from the lowest one, replaces the
         // search for each symbol; the ranks are given walking it upwards.
         lo_ = lo;
         dense_.assign(hi - lo + 1, 0);
-        mark(xs);
-        mark(ys);
+        for (std::uint32_t i : idx_) dense_[i - lo_] = 1;
         for (std::size_t i = 0; i < dense_.size(); ++i) {
             if (!dense_[i]) continue;
             if (syms_.size() == 64) return false;
@@ -67,19 +71,22 @@ public:
         return true;
     }
 
-    std::uint64_t mask(Expr const& t) const {
-        if (t.is_imm()) return 0;
-        if (!dense_.empty()) {
-            if (t.is_sym()) return dense_[t.sym_idx() - lo_];
-            std::uint64_t m = 0;
-            for (Expr const& s : t.args()) m |= dense_[s.sym_idx() - lo_];
-            return m;
+    // The largest heap footprint of a term of xs and of ys (see heap_footprint).
+    std::size_t largest_x() const { return largest_x_; }
+    std::size_t largest_y() const { return largest_y_; }
+
+    // The masks of the terms of xs (first) or of ys, in their order.
+    std::vector<std::uint64_t> masks(bool first) const {
+        std::size_t from = first ? 0 : n_x_, to = first ? n_x_ : ends_.size();
+        std::vector<std::uint64_t> r;
+        r.reserve(to - from);
+        std::uint32_t const* begin = idx_.data() + (from == 0 ? 0 : ends_[from - 1]);
+        for (std::size_t t = from; t < to; ++t) {
+            std::uint32_t const* end = idx_.data() + ends_[t];
+            r.push_back(mask(begin, end));
+            begin = end;
         }
-        auto hint = syms_.begin();
-        if (t.is_sym()) return bit(t.sym_idx(), hint);
-        std::uint64_t m = 0;
-        for (Expr const& s : t.args()) m |= bit(s.sym_idx(), hint);
-        return m;
+        return r;
     }
 
     Expr expr(std::uint64_t m) const {
@@ -105,13 +112,19 @@ private:
     };
     using LeavesOf = ProjectingIterator<std::uint32_t const*, Leaf>;
 
-    // Checks that the terms are canonical monomials and widens [lo, hi] to their symbols.
-    static bool span(ExprArgs const& terms, std::uint32_t& lo, std::uint32_t& hi) {
+    // Checks that the terms are canonical monomials, appends their symbols to the flat list,
+    // widens [lo, hi] to them and raises `largest` to the footprint of each product.
+    bool read(ExprArgs const& terms, std::uint32_t& lo, std::uint32_t& hi, std::size_t& largest) {
         for (Expr const& t : terms) {
-            if (t.is_one()) continue;
+            if (t.is_one()) {
+                ends_.push_back(static_cast<std::uint32_t>(idx_.size()));
+                continue;
+            }
             if (t.is_sym()) {
                 lo = std::min(lo, t.sym_idx());
                 hi = std::max(hi, t.sym_idx());
+                idx_.push_back(t.sym_idx());
+                ends_.push_back(static_cast<std::uint32_t>(idx_.size()));
                 continue;
             }
             if (!t.is_mul() || t.args().size() < 2) return false;
@@ -119,43 +132,42 @@ private:
             for (std::size_t i = 0; i < a.size(); ++i) {
                 if (!a[i].is_sym()) return false;
                 if (i > 0 && a[i - 1].sym_idx() >= a[i].sym_idx()) return false;
+                idx_.push_back(a[i].sym_idx());
             }
             lo = std::min(lo, a[0].sym_idx());
             hi = std::max(hi, a[a.size() - 1].sym_idx());
+            // The list was just read: measuring it again costs no memory traffic.
+            largest = std::max(largest, heap_footprint(t));
+            if (idx_.size() > UINT32_MAX) return false;
+            ends_.push_back(static_cast<std::uint32_t>(idx_.size()));
         }
         return true;
     }
 
-    void mark(ExprArgs const& terms) {
-        for (Expr const& t : terms) {
-            if (t.is_sym())
-                dense_[t.sym_idx() - lo_] = 1;
-            else if (t.is_mul())
-                for (Expr const& x : t.args()) dense_[x.sym_idx() - lo_] = 1;
-        }
-    }
-
     // Adds the symbols of the terms to the (small) sorted table. A product's symbols ascend, so
     // each search starts where the previous one ended.
-    bool collect(ExprArgs const& terms) {
-        for (Expr const& t : terms) {
-            if (t.is_one()) continue;
-            if (t.is_sym()) {
-                if (add(t.sym_idx(), syms_.begin()) == syms_.end()) return false;
-                continue;
-            }
-            if (!t.is_mul() || t.args().size() < 2) return false;
-            ExprArgs const& a = t.args();
+    bool collect() {
+        std::size_t from = 0;
+        for (std::uint32_t end : ends_) {
             auto hint = syms_.begin();
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (!a[i].is_sym()) return false;
-                if (i > 0 && a[i - 1].sym_idx() >= a[i].sym_idx()) return false;
-                hint = add(a[i].sym_idx(), hint);
+            for (; from < end; ++from) {
+                hint = add(idx_[from], hint);
                 if (hint == syms_.end()) return false;
                 ++hint;
             }
         }
         return true;
+    }
+
+    std::uint64_t mask(std::uint32_t const* first, std::uint32_t const* last) const {
+        std::uint64_t m = 0;
+        if (!dense_.empty()) {
+            for (; first != last; ++first) m |= dense_[*first - lo_];
+            return m;
+        }
+        auto hint = syms_.begin();
+        for (; first != last; ++first) m |= bit(*first, hint);
+        return m;
     }
 
     using Table = SortedVector<std::vector<std::uint32_t>, 3>;
@@ -176,6 +188,11 @@ private:
 
     static constexpr std::uint32_t dense_span = 4096;
 
+    // The symbol indices of every term, xs's then ys's, and where each term's indices end.
+    std::vector<std::uint32_t> idx_;
+    std::vector<std::uint32_t> ends_;
+    std::size_t n_x_ = 0;
+    std::size_t largest_x_ = 0, largest_y_ = 0;
     Table syms_;
     // Bit of each symbol, indexed by symbol index - lo_, when the span is short.
     std::vector<std::uint64_t> dense_;
@@ -238,18 +255,25 @@ void keep_odd_runs(std::vector<T>& p, Eq eq) {
     p.erase(p.begin() + w, p.end());
 }
 
-bool coded_odd_products(ExprArgs const& xs, ExprArgs const& ys, ExprArgs& out) {
-    MonomialCodec codec;
-    if (!codec.build(xs, ys)) return false;
-    std::vector<std::uint64_t> ym;
-    ym.reserve(ys.size());
-    for (Expr const& y : ys) ym.push_back(codec.mask(y));
-    std::vector<CodedProduct> p(xs.size() * ys.size());
+// Small steps, most of a simplification, skip measuring the terms: their lists cannot exhaust
+// memory unless the terms themselves are huge, and then the input already holds much of that
+// memory.
+constexpr std::size_t unchecked_products = 1024;
+
+// Refuses the step when `count` product records do not fit, given the largest term of each
+// factor (measured only when the step is large).
+template <class LargestX, class LargestY>
+void require_product_memory(std::size_t count, LargestX largest_x, LargestY largest_y) {
+    if (count < unchecked_products) return;
+    require_memory(count, 2 * sizeof(CodedProduct) + sizeof(Expr) + largest_x() + largest_y());
+}
+
+ExprArgs coded_odd_products(MonomialCodec const& codec, std::size_t count) {
+    std::vector<std::uint64_t> ym = codec.masks(false);
+    std::vector<CodedProduct> p(count);
     CodedProduct* next = p.data();
-    for (Expr const& x : xs) {
-        std::uint64_t xm = codec.mask(x);
+    for (std::uint64_t xm : codec.masks(true))
         for (std::uint64_t m : ym) *next++ = coded(xm | m);
-    }
     // The nine counting passes only pay off on long lists; short ones (most products of a tree
     // simplified bottom-up) are cheaper to sort by comparison, in the same (rank, order) order.
     if (p.size() < 128)
@@ -263,25 +287,7 @@ bool coded_odd_products(ExprArgs const& xs, ExprArgs const& ys, ExprArgs& out) {
     std::vector<Expr> terms;
     terms.reserve(p.size());
     for (CodedProduct const& c : p) terms.push_back(codec.expr(~c.order));
-    out = ExprArgs(std::move(terms));
-    return true;
-}
-
-// The sorted set of the products x*y (x in xs, y in ys) that occur an odd number of times; the
-// immediate 0 is never kept.
-ExprArgs odd_products(ExprArgs const& xs, ExprArgs const& ys) {
-    ExprArgs coded;
-    if (coded_odd_products(xs, ys, coded)) return coded;
-    std::vector<Expr> p;
-    p.reserve(xs.size() * ys.size());
-    for (Expr const& x : xs)
-        for (Expr const& y : ys) {
-            Expr xy = x * y;
-            if (!xy.is_zero()) p.push_back(std::move(xy));
-        }
-    std::sort(p.begin(), p.end());
-    keep_odd_runs(p, [](Expr const& a, Expr const& b) { return a == b; });
-    return ExprArgs(std::move(p));
+    return ExprArgs(std::move(terms));
 }
 
 std::size_t largest_footprint(ExprArgs const& terms) {
@@ -290,16 +296,32 @@ std::size_t largest_footprint(ExprArgs const& terms) {
     return r;
 }
 
-// Small steps, most of a simplification, skip walking the terms: their lists cannot exhaust memory
-// unless the terms themselves are huge, and then the input already holds much of that memory.
-constexpr std::size_t unchecked_products = 1024;
-
-void require_product_memory(ExprArgs const& xs, ExprArgs const& ys) {
+// The sorted set of the products x*y (x in xs, y in ys) that occur an odd number of times; the
+// immediate 0 is never kept. `monomials` tells whether they were formed as coded monomials, whose
+// argument lists are strictly ascending symbols. Refused with std::bad_alloc, before the products
+// are formed, when m*n product records do not fit in memory.
+ExprArgs odd_products(ExprArgs const& xs, ExprArgs const& ys, bool& monomials) {
     std::size_t count;
     if (__builtin_mul_overflow(xs.size(), ys.size(), &count)) throw std::bad_alloc();
-    if (count < unchecked_products) return;
-    require_memory(count, 2 * sizeof(CodedProduct) + sizeof(Expr) + largest_footprint(xs) +
-                              largest_footprint(ys));
+    MonomialCodec codec;
+    monomials = codec.build(xs, ys);
+    if (monomials) {
+        require_product_memory(count, [&] { return codec.largest_x(); },
+                               [&] { return codec.largest_y(); });
+        return coded_odd_products(codec, count);
+    }
+    require_product_memory(count, [&] { return largest_footprint(xs); },
+                           [&] { return largest_footprint(ys); });
+    std::vector<Expr> p;
+    p.reserve(count);
+    for (Expr const& x : xs)
+        for (Expr const& y : ys) {
+            Expr xy = x * y;
+            if (!xy.is_zero()) p.push_back(std::move(xy));
+        }
+    std::sort(p.begin(), p.end());
+    keep_odd_runs(p, [](Expr const& a, Expr const& b) { return a == b; });
+    return ExprArgs(std::move(p));
 }
 
 // The position of the first sum among the sorted factors `a` of a product, when a factor after
@@ -317,15 +339,15 @@ std::size_t first_sum_to_expand(ExprArgs const& a) {
 }
 
 // Multiplies the sums that follow factor k into the sum `acc`, taken from it; returns the
-// position of the first factor after them. Refused with std::bad_alloc when a product, or the
-// terms taking the trailing factors in, would not fit in memory: then the sums multiplied so far
-// stand for their product among the factors, and the node keeps its value.
-std::size_t multiply_sums(ExprArgs& a, std::size_t k, Expr& acc) {
+// position of the first factor after them, and in `monomials` whether the last product was formed
+// from coded monomials. Refused with std::bad_alloc when a product, or the terms taking the
+// trailing factors in, would not fit in memory: then the sums multiplied so far stand for their
+// product among the factors, and the node keeps its value.
+std::size_t multiply_sums(ExprArgs& a, std::size_t k, Expr& acc, bool& monomials) {
     std::size_t n = a.size(), i = k + 1;
     try {
         for (; i < n && a[i].is_add(); ++i) {
-            require_product_memory(acc.args(), a[i].args());
-            ExprArgs prod = odd_products(acc.args(), a[i].args());
+            ExprArgs prod = odd_products(acc.args(), a[i].args(), monomials);
             acc.args().swap(prod);
         }
         std::size_t trailing = 0;
@@ -384,17 +406,28 @@ void cancel_equal_terms(Expr& acc) {
 } // namespace
 
 bool expand_no_rec(Expr& e) {
+    ListFacts f;
+    return expand_node(e, f);
+}
+
+// A product that becomes the sum of its expansion holds a strictly ascending list (each product
+// once, sorted), of monomials when they were coded; any other result is a list not looked at.
+bool expand_node(Expr& e, ListFacts& f) {
     if (!e.is_mul() || e.args().empty()) return false;
     ExprArgs& a = e.args();
     std::size_t k = first_sum_to_expand(a);
     if (k == a.size()) return false;
+    f = {};
     // The factors from k on are replaced, so the first sum can be taken over.
     Expr acc(std::move(a[k]));
-    std::size_t i = multiply_sums(a, k, acc);
+    bool monomials = false;
+    std::size_t i = multiply_sums(a, k, acc, monomials);
     bool trailing = i < a.size();
     if (trailing) multiply_trailing(a, i, acc);
     if (k == 0) {
         e = std::move(acc);
+        f.strict = i > k + 1 && !trailing;
+        f.args_strict = f.strict && monomials;
         return true;
     }
     // The node loop revisits only this product, never the sum kept inside it, so the terms

@@ -2,7 +2,8 @@
 // one-argument nodes. Merging the k children one after the other would cost k passes over the
 // growing list; when every list involved ascends strictly (the canonical shape), the merges are
 // set operations and are paired off instead, O(N log k) for N elements in all. Otherwise the
-// children are merged in order, each merge O(n + m).
+// children are merged in order, each merge O(n + m). The node loop's facts can say that the lists
+// are sets, which spares reading every element to find out.
 #include "expr/collapse.hpp"
 #include "simps/simplify.hpp"
 #include "simps/simplify_rec.hpp"
@@ -15,12 +16,9 @@ namespace ond::simps {
 
 namespace {
 
-// With every list strictly ascending, each merge of the sequence keeps the running list strictly
-// ascending, so the sequence computes the symmetric difference (Add) or the union of the lists,
-// whatever their order: merge them pairwise, like the rounds of a tournament.
-bool merge_children_as_sets(ExprArgs& old, expr_type_id kind, ExprArgs& out) {
-    std::size_t lists = 0;
-    for (Expr const& x : old) lists += x.type() == kind;
+// Whether the `lists` children of kind `kind` and the other arguments, in their order, all ascend
+// strictly, and there are enough lists for pairing them off to pay.
+bool ascending_sets(ExprArgs const& old, expr_type_id kind, std::size_t lists) {
     if (lists < 3) return false;
     Expr const* prev_single = nullptr;
     for (Expr const& x : old) {
@@ -31,6 +29,18 @@ bool merge_children_as_sets(ExprArgs& old, expr_type_id kind, ExprArgs& out) {
             prev_single = &x;
         }
     }
+    return true;
+}
+
+// With every list strictly ascending, each merge of the sequence keeps the running list strictly
+// ascending, so the sequence computes the symmetric difference (Add) or the union of the lists,
+// whatever their order: merge them pairwise, like the rounds of a tournament. `known`: the
+// caller's facts say so; otherwise the lists are checked here, and three or more are needed for
+// the pairing to beat the merges in order.
+bool merge_children_as_sets(ExprArgs& old, expr_type_id kind, ExprArgs& out, bool known) {
+    std::size_t lists = 0;
+    for (Expr const& x : old) lists += x.type() == kind;
+    if (!known && !ascending_sets(old, kind, lists)) return false;
     std::vector<ExprArgs> parts;
     parts.reserve(lists + 1);
     ExprArgs singles;
@@ -61,13 +71,17 @@ bool merge_children_as_sets(ExprArgs& old, expr_type_id kind, ExprArgs& out) {
     return true;
 }
 
-// One merge step of a node with same-kind children; the node keeps its kind.
-void merge_children(Expr& e, std::size_t merged_size) {
+// One merge step of a node with same-kind children; the node keeps its kind. The facts say
+// whether the lists are known to be sets, and afterwards whether the merged list is one.
+void merge_children(Expr& e, std::size_t merged_size, ListFacts& f) {
     expr_type_id kind = e.type();
     ExprArgs old;
     old.swap(e.args());
-    if (ExprArgs r; merge_children_as_sets(old, kind, r)) {
+    bool known = f.strict && f.args_strict;
+    f = {};
+    if (ExprArgs r; merge_children_as_sets(old, kind, r, known)) {
         e.args().swap(r);
+        f.strict = true;
         return;
     }
     ExprArgs r;
@@ -92,6 +106,11 @@ void merge_children(Expr& e, std::size_t merged_size) {
 } // namespace
 
 bool flatten_no_rec(Expr& e) {
+    ListFacts f;
+    return flatten_node(e, f);
+}
+
+bool flatten_node(Expr& e, ListFacts& f) {
     bool changed = false;
     for (;;) {
         if (!e.has_args()) return changed;
@@ -108,6 +127,7 @@ bool flatten_no_rec(Expr& e) {
         }
         if (e.is_esf()) return changed;
         if (collapse_single(e)) {
+            f = {};
             changed = true;
             continue;
         }
@@ -122,9 +142,9 @@ bool flatten_no_rec(Expr& e) {
             }
         }
         if (!any) return changed;
-        merge_children(e, merged);
+        merge_children(e, merged, f);
         changed = true;
-        if (e.is_add()) collapse_single(e);
+        if (e.is_add() && collapse_single(e)) f = {};
     }
 }
 

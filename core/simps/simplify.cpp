@@ -1,6 +1,7 @@
-// The simplification driver: one sort of the whole tree, then a bottom-up walk that runs the
-// node loop on every node. A node is re-sorted only when one of its arguments changed; each
-// loop iteration costs the passes' linear or n log n work on that node's list.
+// The simplification driver: a bottom-up walk that simplifies a node's arguments, sorts its list
+// unless they already ascend strictly, and runs the node loop on it. Each loop iteration costs
+// the passes' linear or n log n work on that node's list; the walk reads each argument once
+// more, right after simplifying it, to compare it with its predecessor.
 #include "simps/simplify.hpp"
 #include "simps/simplify_rec.hpp"
 
@@ -22,7 +23,6 @@ bool has_or_or_esf(Expr const& e) {
 
 Expr& simplify(Expr& e) {
     bool plain = asserts_enabled && !has_or_or_esf(e);
-    sort(e);
     simplify_rec(e);
     OND_ASSERT(!plain || is_canonical(e), "simplify left a tree without Or and ESF not canonical");
     return e;
@@ -52,16 +52,41 @@ bool is_plain_monomial(Expr const& e) {
     return true;
 }
 
-} // namespace
+struct Visited {
+    bool changed;
+    bool strict; // the node has arguments and its list is known to ascend strictly
+};
 
-bool simplify_rec(Expr& e) {
-    if (!e.has_args() || is_plain_monomial(e)) return false;
+// Sorting each list after its arguments are simplified gives the lists that sorting the whole
+// tree first, and again wherever an argument changed, would give: the same elements, in order.
+// The comparison with the predecessor reads an argument while its simplification has just
+// brought it into the cache; a list found strictly ascending needs no sort. A sorted list is
+// checked again, which costs a scan next to the sort's n log n comparisons; either way the node
+// loop starts knowing whether its list is a set, and does not scan it for duplicates again.
+Visited visit(Expr& e) {
+    if (!e.has_args()) return {false, false};
+    if (is_plain_monomial(e)) return {false, true};
+    ExprArgs& a = e.args();
+    ListFacts f{true, true};
     bool changed = false;
     // Simplifying an argument rewrites it in place and never changes the length of the list.
-    for (Expr& a : e.args()) changed |= simplify_rec(a);
-    if (changed) sort_no_rec(e);
-    return simplify_no_rec(e) || changed;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        Visited v = visit(a[i]);
+        changed |= v.changed;
+        f.args_strict = f.args_strict && (!a[i].has_args() || v.strict);
+        f.strict = f.strict && (i == 0 || a[i - 1] < a[i]);
+    }
+    if (!f.strict) {
+        sort_no_rec(e);
+        f.strict = a.strictly_ascending();
+    }
+    changed |= simplify_node(e, f);
+    return {changed, e.has_args() && f.strict};
 }
+
+} // namespace
+
+bool simplify_rec(Expr& e) { return visit(e).changed; }
 
 namespace {
 
@@ -115,24 +140,47 @@ bool expanded(Expr const& e) {
     return sums == 0 || (sums == 1 && a.back().is_add() && (a[0].is_or() || a[0].is_esf()));
 }
 
+// The facts the loop holds are checked against the list in the checked builds.
+bool facts_hold(Expr const& e, ListFacts const& f) {
+    if (!e.has_args()) return true;
+    ExprArgs const& a = e.args();
+    if (f.strict && !a.strictly_ascending()) return false;
+    return !f.args_strict || std::all_of(a.begin(), a.end(), [](Expr const& x) {
+        return !x.has_args() || x.args().strictly_ascending();
+    });
+}
+
 } // namespace
 
 bool simplify_no_rec(Expr& e) {
+    ListFacts f;
+    return simplify_node(e, f);
+}
+
+bool simplify_node(Expr& e, ListFacts& f) {
     bool changed = false;
     for (;;) {
-        changed |= constants_prop_no_rec(e);
+        OND_ASSERT(facts_hold(e, f), "the node loop holds a fact its list contradicts");
+        if (constants_prop_no_rec(e)) {
+            changed = true;
+            f = {};
+        }
         OND_ASSERT(constants_propagated(e), "constants_prop_no_rec left an absorbing constant");
-        changed |= flatten_no_rec(e);
+        changed |= flatten_node(e, f);
         OND_ASSERT(flat(e), "flatten_no_rec left a short node or a child of the node's kind");
-        changed |= constants_prop_sorted_no_rec(e);
+        if (constants_prop_sorted_no_rec(e)) {
+            changed = true;
+            f = {};
+        }
         bool was_sorted = asserts_enabled && sorted_list(e);
         expr_type_id kind = e.type();
-        changed |= remove_dead_ops_no_rec(e);
+        changed |= remove_dead_ops_node(e, f);
         OND_ASSERT(!was_sorted || e.type() != kind || dead_ops_removed(e),
                    "remove_dead_ops_no_rec left a dead operand in a sorted list");
-        changed |= flatten_no_rec(e);
+        changed |= flatten_node(e, f);
         OND_ASSERT(flat(e), "flatten_no_rec left a short node or a child of the node's kind");
-        if (!expand_no_rec(e)) {
+        OND_ASSERT(facts_hold(e, f), "a pass of the node loop stated a fact its list contradicts");
+        if (!expand_node(e, f)) {
             OND_ASSERT(!sorted_list(e) || expanded(e), "the node loop left a product to expand");
             return changed;
         }

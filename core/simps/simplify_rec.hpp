@@ -26,9 +26,27 @@ inline bool esf_degree_zero_to_one(Expr& e) {
     return true;
 }
 
-// Simplifies the arguments first, re-sorts the node when one changed, then runs the node loop.
+// What the node loop knows of a node's list without reading it again. Reading a list of products
+// touches one heap block per element, and on large sums that memory traffic is most of the cost
+// of a pass; the walk and the passes that establish these facts hand them on, and a pass that
+// changes the node in any other way drops them. Only ever an under-statement: a fact left false
+// costs a scan, a fact wrongly true would skip one that finds work.
+struct ListFacts {
+    bool strict = false;      // the list ascends strictly: sorted, no two equal elements
+    bool args_strict = false; // every argument that has arguments has a strictly ascending list
+};
+
+// The passes of the node loop that use and keep the facts; the public `_no_rec` forms are these
+// with no facts known, and simplify_node is simplify_no_rec's loop.
+bool flatten_node(Expr& e, ListFacts& f);
+bool remove_dead_ops_node(Expr& e, ListFacts& f);
+bool expand_node(Expr& e, ListFacts& f);
+
+// Simplifies the arguments first, sorts the node unless they already ascend strictly, then runs
+// the node loop.
 bool simplify_rec(Expr& e);
 // Repeats the single-node passes on `e` until expansion no longer changes it.
 bool simplify_no_rec(Expr& e);
+bool simplify_node(Expr& e, ListFacts& f);
 
 } // namespace ond::simps
