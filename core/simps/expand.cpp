@@ -13,12 +13,12 @@
 #include "simps/simplify.hpp"
 #include "simps/simplify_rec.hpp"
 
+#include "simps/monomial_codec.hpp"
+
 #include "expr/collapse.hpp"
 #include "expr/memory_budget.hpp"
-#include "expr/projecting_iterator.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <iterator>
 #include <new>
@@ -29,47 +29,19 @@ namespace ond::simps {
 
 namespace {
 
-// Without a population-count instruction in the target (the portable build), the builtin is a
-// library call per product; the bit-parallel count is a dozen inline operations.
-inline int bit_count(std::uint64_t m) {
-#ifdef __POPCNT__
-    return __builtin_popcountll(m);
-#else
-    m = m - ((m >> 1) & 0x5555555555555555ULL);
-    m = (m & 0x3333333333333333ULL) + ((m >> 2) & 0x3333333333333333ULL);
-    m = (m + (m >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<int>((m * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
-// Monomials (the immediate 1, symbols, products of symbols) over at most 64 distinct symbols,
-// coded as bit masks: the symbol of rank r (ranks in ascending index order) is bit 63 - r, so
-// that for masks of equal popcount, ~mask orders like the argument lists of the products.
-//
-// Each term's list is a heap block of its own, so the terms are read once, into a flat list of
-// their symbol indices; the symbol table and the masks are made from that list.
+// The terms of the two sums, read once into a flat list of their symbol indices (each term's
+// list is a heap block of its own), from which the symbol table and the masks are made.
 class MonomialCodec {
 public:
     // False when a term is not a canonical monomial or the sums use more than 64 symbols.
     bool build(ExprArgs const& xs, ExprArgs const& ys) {
-        std::uint32_t lo = UINT32_MAX, hi = 0;
         ends_.reserve(xs.size() + ys.size());
-        if (!read(xs, lo, hi, largest_x_) || !read(ys, lo, hi, largest_y_)) return false;
+        if (!read(xs, largest_x_) || !read(ys, largest_y_)) return false;
         n_x_ = xs.size();
-        if (lo > hi || hi - lo >= dense_span) return collect();
-        // Indices in a short range: a direct table, indexed from the lowest one, replaces the
-        // search for each symbol; the ranks are given walking it upwards.
-        lo_ = lo;
-        dense_.assign(hi - lo + 1, 0);
-        for (std::uint32_t i : idx_) dense_[i - lo_] = 1;
-        for (std::size_t i = 0; i < dense_.size(); ++i) {
-            if (!dense_[i]) continue;
-            if (syms_.size() == 64) return false;
-            dense_[i] = std::uint64_t(1) << (63 - syms_.size());
-            syms_.push_back(lo_ + static_cast<std::uint32_t>(i));
-        }
-        return true;
+        return coding_.build(idx_);
     }
+
+    SymbolCoding const& coding() const { return coding_; }
 
     // The largest heap footprint of a term of xs and of ys (see heap_footprint).
     std::size_t largest_x() const { return largest_x_; }
@@ -83,48 +55,24 @@ public:
         std::uint32_t const* begin = idx_.data() + (from == 0 ? 0 : ends_[from - 1]);
         for (std::size_t t = from; t < to; ++t) {
             std::uint32_t const* end = idx_.data() + ends_[t];
-            r.push_back(mask(begin, end));
+            r.push_back(coding_.mask(begin, end));
             begin = end;
         }
         return r;
     }
 
-    Expr expr(std::uint64_t m) const {
-        if (m == 0) return Expr::imm(true);
-        if ((m & (m - 1)) == 0) return Expr::sym(syms_[__builtin_clzll(m)]);
-        // The hot loop of every expansion: the indices first, then the leaves in one
-        // allocation. The lowest bit is the highest rank, hence the last symbol: filling from the
-        // back, each step only clears the lowest bit, and the bit positions are found off that
-        // chain of dependent operations.
-        std::array<std::uint32_t, 64> idx;
-        std::size_t n = static_cast<std::size_t>(bit_count(m));
-        for (std::size_t k = n; k-- > 0; m &= m - 1) idx[k] = syms_[63 - __builtin_ctzll(m)];
-        return Expr(expr_type_id::mul,
-                    ExprArgs(std::vector<Expr>(LeavesOf(idx.data()), LeavesOf(idx.data() + n))));
-    }
-
 private:
-    // Symbol leaves over a list of indices: a vector built from this range knows its length up
-    // front (the distance of two pointers), so it allocates once and constructs each leaf in
-    // place, without the capacity test of one push_back per symbol.
-    struct Leaf {
-        Expr operator()(std::uint32_t idx) const { return Expr::sym(idx); }
-    };
-    using LeavesOf = ProjectingIterator<std::uint32_t const*, Leaf>;
-
-    // Checks that the terms are canonical monomials, appends their symbols to the flat list,
-    // widens [lo, hi] to them and raises `largest` to the footprint of each product.
-    bool read(ExprArgs const& terms, std::uint32_t& lo, std::uint32_t& hi, std::size_t& largest) {
+    // Checks that the terms are canonical monomials, appends their symbols to the flat list and
+    // raises `largest` to the footprint of each product.
+    bool read(ExprArgs const& terms, std::size_t& largest) {
         for (Expr const& t : terms) {
             if (t.is_one()) {
-                ends_.push_back(static_cast<std::uint32_t>(idx_.size()));
+                ends_.push_back(idx_.size());
                 continue;
             }
             if (t.is_sym()) {
-                lo = std::min(lo, t.sym_idx());
-                hi = std::max(hi, t.sym_idx());
                 idx_.push_back(t.sym_idx());
-                ends_.push_back(static_cast<std::uint32_t>(idx_.size()));
+                ends_.push_back(idx_.size());
                 continue;
             }
             if (!t.is_mul() || t.args().size() < 2) return false;
@@ -134,126 +82,20 @@ private:
                 if (i > 0 && a[i - 1].sym_idx() >= a[i].sym_idx()) return false;
                 idx_.push_back(a[i].sym_idx());
             }
-            lo = std::min(lo, a[0].sym_idx());
-            hi = std::max(hi, a[a.size() - 1].sym_idx());
             // The list was just read: measuring it again costs no memory traffic.
             largest = std::max(largest, heap_footprint(t));
-            if (idx_.size() > UINT32_MAX) return false;
-            ends_.push_back(static_cast<std::uint32_t>(idx_.size()));
+            ends_.push_back(idx_.size());
         }
         return true;
     }
-
-    // Adds the symbols of the terms to the (small) sorted table. A product's symbols ascend, so
-    // each search starts where the previous one ended.
-    bool collect() {
-        std::size_t from = 0;
-        for (std::uint32_t end : ends_) {
-            auto hint = syms_.begin();
-            for (; from < end; ++from) {
-                hint = add(idx_[from], hint);
-                if (hint == syms_.end()) return false;
-                ++hint;
-            }
-        }
-        return true;
-    }
-
-    std::uint64_t mask(std::uint32_t const* first, std::uint32_t const* last) const {
-        std::uint64_t m = 0;
-        if (!dense_.empty()) {
-            for (; first != last; ++first) m |= dense_[*first - lo_];
-            return m;
-        }
-        auto hint = syms_.begin();
-        for (; first != last; ++first) m |= bit(*first, hint);
-        return m;
-    }
-
-    using Table = SortedVector<std::vector<std::uint32_t>, 3>;
-
-    // The position of `idx` in the table, inserted if new; end() when the table overflows.
-    Table::iterator add(std::uint32_t idx, Table::iterator hint) {
-        auto [pos, present] = syms_.locate(idx, hint);
-        if (present) return pos;
-        if (syms_.size() == 64) return syms_.end();
-        return syms_.insert_at(pos, idx);
-    }
-
-    std::uint64_t bit(std::uint32_t idx, Table::const_iterator& hint) const {
-        auto pos = syms_.find(idx, hint).first;
-        hint = pos + 1;
-        return std::uint64_t(1) << (63 - (pos - syms_.begin()));
-    }
-
-    static constexpr std::uint32_t dense_span = 4096;
 
     // The symbol indices of every term, xs's then ys's, and where each term's indices end.
     std::vector<std::uint32_t> idx_;
-    std::vector<std::uint32_t> ends_;
+    std::vector<std::size_t> ends_;
     std::size_t n_x_ = 0;
     std::size_t largest_x_ = 0, largest_y_ = 0;
-    Table syms_;
-    // Bit of each symbol, indexed by symbol index - lo_, when the span is short.
-    std::vector<std::uint64_t> dense_;
-    std::uint32_t lo_ = 0;
+    SymbolCoding coding_;
 };
-
-// Sort key of a coded monomial: products by size then argument list, then symbols, then 1.
-struct CodedProduct {
-    std::uint64_t order; // ~mask
-    std::uint64_t rank;  // popcount for products, 65 for a symbol, 66 for the immediate 1
-};
-
-CodedProduct coded(std::uint64_t m) {
-    int n = bit_count(m);
-    return {~m, static_cast<std::uint64_t>(n >= 2 ? n : 66 - n)};
-}
-
-// LSD radix sort on (rank, order), one byte per pass. Bytes that every key shares are found in
-// one scan and skipped without counting: the masks of a few dozen symbols leave most bytes of
-// `order` constant.
-void radix_sort(std::vector<CodedProduct>& v) {
-    std::uint64_t any_order = 0, all_order = ~std::uint64_t(0), any_rank = 0, all_rank = ~any_rank;
-    for (CodedProduct const& p : v) {
-        any_order |= p.order;
-        all_order &= p.order;
-        any_rank |= p.rank;
-        all_rank &= p.rank;
-    }
-    std::uint64_t varying_order = any_order ^ all_order;
-    std::vector<CodedProduct> tmp(v.size());
-    auto pass = [&](auto byte_of) {
-        std::array<std::size_t, 257> count{};
-        for (CodedProduct const& p : v) ++count[byte_of(p) + 1];
-        for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-        for (CodedProduct const& p : v) tmp[count[byte_of(p)]++] = p;
-        v.swap(tmp);
-    };
-    for (int b = 0; b < 64; b += 8)
-        if ((varying_order >> b) & 0xff)
-            pass([b](CodedProduct const& p) {
-                return static_cast<std::size_t>((p.order >> b) & 0xff);
-            });
-    if (any_rank != all_rank)
-        pass([](CodedProduct const& p) { return static_cast<std::size_t>(p.rank); });
-}
-
-// Keeps one element of every run of odd length of equal neighbours.
-template <class T, class Eq>
-void keep_odd_runs(std::vector<T>& p, Eq eq) {
-    std::size_t w = 0, r = 0, n = p.size();
-    while (r < n) {
-        std::size_t end = r + 1;
-        while (end < n && eq(p[end], p[r])) ++end;
-        if ((end - r) % 2 == 1) {
-            if (w != r) p[w] = std::move(p[r]);
-            ++w;
-        }
-        r = end;
-    }
-    p.erase(p.begin() + w, p.end());
-}
 
 // Small steps, most of a simplification, skip measuring the terms: their lists cannot exhaust
 // memory unless the terms themselves are huge, and then the input already holds much of that
@@ -274,20 +116,8 @@ ExprArgs coded_odd_products(MonomialCodec const& codec, std::size_t count) {
     CodedProduct* next = p.data();
     for (std::uint64_t xm : codec.masks(true))
         for (std::uint64_t m : ym) *next++ = coded(xm | m);
-    // The nine counting passes only pay off on long lists; short ones (most products of a tree
-    // simplified bottom-up) are cheaper to sort by comparison, in the same (rank, order) order.
-    if (p.size() < 128)
-        std::sort(p.begin(), p.end(), [](CodedProduct const& a, CodedProduct const& b) {
-            return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
-        });
-    else
-        radix_sort(p);
-    keep_odd_runs(p,
-                  [](CodedProduct const& a, CodedProduct const& b) { return a.order == b.order; });
-    std::vector<Expr> terms;
-    terms.reserve(p.size());
-    for (CodedProduct const& c : p) terms.push_back(codec.expr(~c.order));
-    return ExprArgs(std::move(terms));
+    odd_set(p);
+    return expressions(codec.coding(), p);
 }
 
 std::size_t largest_footprint(ExprArgs const& terms) {

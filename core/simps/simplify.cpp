@@ -5,9 +5,12 @@
 #include "simps/simplify.hpp"
 #include "simps/simplify_rec.hpp"
 
+#include "simps/coded_anf.hpp"
+
 #include "expr/assert.hpp"
 
 #include <algorithm>
+#include <vector>
 
 namespace ond::simps {
 
@@ -57,28 +60,88 @@ struct Visited {
     bool strict; // the node has arguments and its list is known to ascend strictly
 };
 
+// A product with a sum or a product among its factors: where simplification forms new monomials.
+bool expands(Expr const& e) {
+    return e.is_mul() &&
+           std::any_of(e.args().begin(), e.args().end(), [](Expr const& x) { return x.has_args(); });
+}
+
+Visited visit(Expr& e, bool coded);
+
+// The arguments of e, simplified in place, and what the node loop may know of them. With `coded`,
+// the expanding products among the arguments of a sum are not simplified one by one: their sum's
+// normal form is computed on masks (coded_anf) and takes their place as one argument, so their
+// monomials are built once and never merged as expressions. Where that cannot be done (an Or or
+// ESF node, more than 64 symbols), they are simplified one by one.
+ListFacts visit_args(Expr& e, bool coded, bool& changed) {
+    ExprArgs& a = e.args();
+    ListFacts f{true, true};
+    std::vector<std::size_t> deferred;
+    Expr const* prev = nullptr;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (coded && e.is_add() && expands(a[i])) {
+            deferred.push_back(i);
+            continue;
+        }
+        Visited v = visit(a[i], coded);
+        changed |= v.changed;
+        f.args_strict = f.args_strict && (!a[i].has_args() || v.strict);
+        f.strict = f.strict && (!prev || *prev < a[i]);
+        prev = &a[i];
+    }
+    if (deferred.empty()) return f;
+    std::vector<Expr const*> products;
+    for (std::size_t i : deferred) products.push_back(&a[i]);
+    Expr sum;
+    if (!coded_anf(products, sum)) {
+        for (std::size_t i : deferred) changed |= visit(a[i], false).changed;
+        return {};
+    }
+    changed = true;
+    std::vector<Expr> kept;
+    kept.reserve(a.size() - deferred.size() + 1);
+    for (std::size_t i = 0, d = 0; i < a.size(); ++i) {
+        if (d < deferred.size() && deferred[d] == i)
+            ++d;
+        else
+            kept.push_back(std::move(a[i]));
+    }
+    a = ExprArgs(std::move(kept));
+    // Placed where it sorts, the new argument leaves a strictly ascending list so, unless it
+    // meets its equal.
+    auto [pos, present] = a.locate(sum);
+    f.strict = f.strict && !present;
+    a.insert_at(pos, std::move(sum));
+    return f;
+}
+
 // Sorting each list after its arguments are simplified gives the lists that sorting the whole
 // tree first, and again wherever an argument changed, would give: the same elements, in order.
 // The comparison with the predecessor reads an argument while its simplification has just
 // brought it into the cache; a list found strictly ascending needs no sort. A sorted list is
 // checked again, which costs a scan next to the sort's n log n comparisons; either way the node
 // loop starts knowing whether its list is a set, and does not scan it for duplicates again.
-Visited visit(Expr& e) {
+//
+// On trees of sums, products, symbols and immediates the result is the normal form, whatever the
+// way to it; so an expanding product (or the expanding products of a sum, see visit_args) may
+// get it from coded_anf. `coded` is dropped below a node where that failed, so that no subtree is
+// read for it twice.
+Visited visit(Expr& e, bool coded) {
     if (!e.has_args()) return {false, false};
     if (is_plain_monomial(e)) return {false, true};
-    ExprArgs& a = e.args();
-    ListFacts f{true, true};
-    bool changed = false;
-    // Simplifying an argument rewrites it in place and never changes the length of the list.
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        Visited v = visit(a[i]);
-        changed |= v.changed;
-        f.args_strict = f.args_strict && (!a[i].has_args() || v.strict);
-        f.strict = f.strict && (i == 0 || a[i - 1] < a[i]);
+    if (coded && expands(e)) {
+        Expr r;
+        if (coded_anf({&e}, r)) {
+            e = std::move(r);
+            return {true, e.has_args()};
+        }
+        coded = false;
     }
+    bool changed = false;
+    ListFacts f = visit_args(e, coded, changed);
     if (!f.strict) {
         sort_no_rec(e);
-        f.strict = a.strictly_ascending();
+        f.strict = e.args().strictly_ascending();
     }
     changed |= simplify_node(e, f);
     return {changed, e.has_args() && f.strict};
@@ -86,7 +149,7 @@ Visited visit(Expr& e) {
 
 } // namespace
 
-bool simplify_rec(Expr& e) { return visit(e).changed; }
+bool simplify_rec(Expr& e) { return visit(e, true).changed; }
 
 namespace {
 
