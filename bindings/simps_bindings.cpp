@@ -26,6 +26,11 @@ T simplified_copy(T const& x) {
     return c;
 }
 
+template <>
+Expr simplified_copy<Expr>(Expr const& x) {
+    return ond::simps::simplified(x);
+}
+
 template <class T>
 T expanded_copy(T const& x) {
     T c(x);

@@ -68,6 +68,14 @@ bool expands(Expr const& e) {
 
 Visited visit(Expr& e, bool coded);
 
+// Places `sum`, a canonical argument, where it sorts: a strictly ascending list stays so unless
+// it meets its equal.
+void insert_sorted(ExprArgs& a, Expr&& sum, ListFacts& f) {
+    auto [pos, present] = a.locate(sum);
+    f.strict = f.strict && !present;
+    a.insert_at(pos, std::move(sum));
+}
+
 // The arguments of e, simplified in place, and what the node loop may know of them. With `coded`,
 // the expanding products among the arguments of a sum are not simplified one by one: their sum's
 // normal form is computed on masks (coded_anf) and takes their place as one argument, so their
@@ -107,12 +115,18 @@ ListFacts visit_args(Expr& e, bool coded, bool& changed) {
             kept.push_back(std::move(a[i]));
     }
     a = ExprArgs(std::move(kept));
-    // Placed where it sorts, the new argument leaves a strictly ascending list so, unless it
-    // meets its equal.
-    auto [pos, present] = a.locate(sum);
-    f.strict = f.strict && !present;
-    a.insert_at(pos, std::move(sum));
+    insert_sorted(a, std::move(sum), f);
     return f;
+}
+
+// The node's list sorted unless known to ascend strictly, then the node loop.
+Visited finish(Expr& e, ListFacts f, bool changed) {
+    if (!f.strict) {
+        sort_no_rec(e);
+        f.strict = e.args().strictly_ascending();
+    }
+    changed |= simplify_node(e, f);
+    return {changed, e.has_args() && f.strict};
 }
 
 // Sorting each list after its arguments are simplified gives the lists that sorting the whole
@@ -139,17 +153,43 @@ Visited visit(Expr& e, bool coded) {
     }
     bool changed = false;
     ListFacts f = visit_args(e, coded, changed);
-    if (!f.strict) {
-        sort_no_rec(e);
-        f.strict = e.args().strictly_ascending();
-    }
-    changed |= simplify_node(e, f);
-    return {changed, e.has_args() && f.strict};
+    return finish(e, f, changed);
 }
 
 } // namespace
 
 bool simplify_rec(Expr& e) { return visit(e, true).changed; }
+
+// What simplify does to a copy, without copying what coded_anf reads and replaces: an expanding
+// product, or the expanding products among the arguments of a sum.
+Expr simplified(Expr const& e) {
+    Expr r;
+    if (expands(e) && coded_anf({&e}, r)) return r;
+    if (!e.is_add()) {
+        r = e;
+        return simplify(r);
+    }
+    std::vector<Expr const*> products;
+    for (Expr const& x : e.args())
+        if (expands(x)) products.push_back(&x);
+    Expr sum;
+    if (products.empty() || !coded_anf(products, sum)) {
+        r = e;
+        return simplify(r);
+    }
+    std::vector<Expr> kept;
+    kept.reserve(e.args().size() - products.size() + 1);
+    for (Expr const& x : e.args())
+        if (!expands(x)) kept.push_back(x);
+    r = Expr(expr_type_id::add, ExprArgs(std::move(kept)));
+    bool changed = false;
+    ListFacts f = visit_args(r, true, changed);
+    insert_sorted(r.args(), std::move(sum), f);
+    finish(r, f, changed);
+    OND_ASSERT(has_or_or_esf(e) || is_canonical(r),
+               "simplified left a tree without Or and ESF not canonical");
+    return r;
+}
 
 namespace {
 

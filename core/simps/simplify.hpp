@@ -9,8 +9,11 @@
 
 namespace ond::simps {
 
-// Full simplification of one tree: sort every argument list once, then the bottom-up walk.
+// Full simplification of one tree: a bottom-up walk that sorts each argument list once its
+// arguments are simplified and runs the node loop on it.
 OND_API Expr& simplify(Expr& e);
+// The simplification of a copy of `e`, without copying the products it expands.
+OND_API Expr simplified(Expr const& e);
 // simplify on every element, first to last.
 OND_API Vector& simplify(Vector& v);
 // simplify on every element in row-major order.

@@ -95,3 +95,22 @@ INSTANTIATE_TEST_SUITE_P(
         Declined{"esf_inside", raw(expr_type_id::add, {raw_esf(2, {sym("ca0"), sym("ca1"),
                                                                    sym("ca2")})})},
         Declined{"more_than_64_symbols", wide_product()}));
+
+TEST(Simplified, IsSimplifyOfACopyAndLeavesItsArgument) {
+    // Sums whose expanding products are read, not copied, beside arguments that are copied and
+    // simplified as usual: an Or among them, or a product that is not expanded.
+    std::mt19937 g(77);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<Expr> terms;
+        int n = 1 + static_cast<int>(g() % 4);
+        for (int j = 0; j < n; ++j) terms.push_back(random_pure_tree(g, 3));
+        if (g() % 3 == 0)
+            terms.push_back(raw(expr_type_id::or_, {random_pure_tree(g, 2), sym("ca1")}));
+        Expr e = g() % 4 == 0 ? terms[0] : raw(expr_type_id::add, terms);
+        std::string before = text(e);
+        Expr expected(e);
+        simps::simplify(expected);
+        ASSERT_EQ(simps::simplified(e), expected) << before;
+        ASSERT_EQ(text(e), before);
+    }
+}
