@@ -85,12 +85,14 @@ def adder_symbols(n, tag):
     return a, b
 
 
-def adder_stepwise(a, b):
+def adder_stepwise(a, b, carries=None):
     out, c = [], imm(0)
     for ai, bi in zip(a, b):
         x = ai + bi
         out.append(simplify(x + c))
         c = simplify(ai * bi + c * x)
+        if carries is not None:
+            carries.append(c)
     return out
 
 
@@ -134,8 +136,17 @@ def bench_adder(t, driver, runs, sizes):
         t.add("adder n=%d, simplify after every step (%d terms)" % (n, terms), ours, peer,
               "BRiAl compute %.3f ms + walk %.3f ms" % (br["adder_compute"] * 1e3,
                                                         br["adder_walk"] * 1e3))
-        per_mono.append((n, terms, ours, peer))
+        factors = sum(len(m.args()) if m.is_mul() else 1
+                      for e in found["out"] for m in (e.args() if e.is_add() else [e]))
+        per_mono.append((n, terms, factors, ours, peer))
         if n >= 16:
+            # What no way of building it avoids: every sum bit and every carry, each monomial a
+            # node with its own argument list, allocated and written once.
+            built = []
+            adder_stepwise(a, b, built)
+            built += found["out"]
+            floor = best_of(lambda: [e.copy() for e in built], runs if n < 20 else max(1, runs - 1))
+            t.add("  floor: copying the sums and carries it builds", floor, peer)
             got = {}
 
             def run_inplace():
@@ -294,23 +305,28 @@ def spn_stepwise(x, keys, coef, bits=16, times=None):
 
 
 def spn_batch(x, keys, coef, bits=16):
-    """The route that the issue found fast: each product simplified on its own, the sum merged
-    once through ExprWithArgs(ExprType.add, ...) and simplify."""
+    """Each product simplified on its own, the sum of each bit merged once through
+    ExprWithArgs(ExprType.add, ...) and simplify. Only the products some kept bit uses are built
+    (the S-box has degree 3: the product of a whole nibble is never needed)."""
     state = [x[i] + keys[0][i] for i in range(16)]
     for r in range(ROUNDS):
         last = r == ROUNDS - 1
         nxt = [None] * 16
         for j in range(4):
-            sub = [imm(1)] + [None] * 15
-            for v in range(1, 16):
-                low = (v & -v).bit_length() - 1
-                sub[v] = (simplify(sub[v & (v - 1)] * state[4 * j + low]) if v & (v - 1)
-                          else state[4 * j + low])
-            for bit in range(4):
+            bits_kept = [bit for bit in range(4) if not (last and PERM[4 * j + bit] >= bits)]
+            sub = {0: imm(1)}
+
+            def product(v):
+                if v not in sub:
+                    low = (v & -v).bit_length() - 1
+                    rest = v & (v - 1)
+                    sub[v] = (simplify(product(rest) * state[4 * j + low]) if rest
+                              else state[4 * j + low])
+                return sub[v]
+
+            for bit in bits_kept:
                 target = PERM[4 * j + bit]
-                if last and target >= bits:
-                    continue
-                terms = [sub[v] for v in range(16) if coef[bit][v]] + [keys[r + 1][target]]
+                terms = [product(v) for v in range(16) if coef[bit][v]] + [keys[r + 1][target]]
                 nxt[target] = simplify_inplace(ExprWithArgs(ExprType.add, terms))
         state = nxt if not last else nxt[:bits]
     return state
@@ -326,21 +342,27 @@ def bench_spn(t, driver, runs, bits):
     br = brial(driver, runs, "spn", f.name)
     os.unlink(f.name)
     peer = br["spn"] + br["spn_walk"]
-    times = []
+    found = {}
+
+    def run_stepwise():
+        times = []
+        found["out"] = spn_stepwise(x, keys, coef, bits, times)
+        found["round1"] = times[0]
+
     gc.collect()
-    t0 = time.perf_counter()
-    out = spn_stepwise(x, keys, coef, bits, times)
-    ours = time.perf_counter() - t0
+    ours = best_of(run_stepwise, runs)
+    out = found["out"]
     terms = sum(n_terms(e) for e in out)
     note = "round 1 %.1f ms; BRiAl compute %.1f + walk %.1f ms" % (
-        times[0] * 1e3, br["spn"] * 1e3, br["spn_walk"] * 1e3)
+        found["round1"] * 1e3, br["spn"] * 1e3, br["spn_walk"] * 1e3)
     if bits == 16:
         assert terms == int(br["spn_terms"]), (terms, br)
-        t.add("SPN 2 rounds, simplify after every round (%d terms), one run" % terms, ours, peer,
-              note)
+        t.add("SPN 2 rounds, simplify after every round (%d terms)" % terms, ours, peer, note)
+        floor = best_of(lambda: [e.copy() for e in out], runs)
+        t.add("  floor: copying the 16 output bits it builds", floor, peer)
     else:
-        full = times[0] + (ours - times[0]) * 16 / bits
-        t.add("SPN 2 rounds, %d of 16 output bits of round 2, one run" % bits, ours, None, note)
+        full = found["round1"] + (ours - found["round1"]) * 16 / bits
+        t.add("SPN 2 rounds, %d of 16 output bits of round 2" % bits, ours, None, note)
         t.add("  SPN 2 rounds, all 16 bits (extrapolated from %d)" % bits, full, peer)
     got = {}
 
@@ -508,11 +530,14 @@ def main():
         bench_add(t, args.driver, args.runs, [int(s) for s in args.add_sizes.split(",")],
                   args.add_cap)
     if per_mono:
-        print("\nadder, simplify after every step: time per output monomial (ns)")
-        print("  %4s %10s %12s %12s %8s" % ("n", "terms", "ondrex", "BRiAl+walk", "ratio"))
-        for n, terms, ours, peer in per_mono:
-            print("  %4d %10d %12.1f %12.1f %7.1fx" % (n, terms, ours / terms * 1e9,
-                                                      peer / terms * 1e9, ours / peer))
+        print("\nadder, simplify after every step: time per output monomial and per factor of the"
+              " output monomials (ns); a monomial of the n-bit adder has about n factors")
+        print("  %4s %10s %10s %12s %12s %8s %12s" % ("n", "terms", "factors", "ondrex",
+                                                    "BRiAl+walk", "ratio", "ondrex/fac"))
+        for n, terms, factors, ours, peer in per_mono:
+            print("  %4d %10d %10d %12.1f %12.1f %7.1fx %12.1f" % (
+                n, terms, factors, ours / terms * 1e9, peer / terms * 1e9, ours / peer,
+                ours / factors * 1e9))
     if "memory" in only:
         bench_memory(args.driver, 200_000, 20)
 
