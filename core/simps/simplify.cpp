@@ -76,6 +76,13 @@ void insert_sorted(ExprArgs& a, Expr&& sum, ListFacts& f) {
     a.insert_at(pos, std::move(sum));
 }
 
+// A handful of arguments, strictly ascending, none a sum (which the node loop would flatten), with
+// strictly ascending lists of their own.
+bool few_sets(std::vector<Expr> const& kept, ListFacts const& f) {
+    return kept.size() <= 8 && f.strict && f.args_strict &&
+           std::none_of(kept.begin(), kept.end(), [](Expr const& x) { return x.is_add(); });
+}
+
 // The arguments of e, simplified in place, and what the node loop may know of them. With `coded`,
 // the expanding products among the arguments of a sum are not simplified one by one: their sum's
 // normal form is computed on masks (coded_anf) and takes their place as one argument, so their
@@ -113,6 +120,13 @@ ListFacts visit_args(Expr& e, bool coded, bool& changed) {
             ++d;
         else
             kept.push_back(std::move(a[i]));
+    }
+    if (sum.is_add() && few_sets(kept, f)) {
+        // The node loop would merge the sum's list and these few sets into a third list: toggled
+        // into the sum's list, they give the same set without moving its monomials.
+        for (Expr& x : kept) sum.args().toggle(std::move(x));
+        a.swap(sum.args());
+        return f;
     }
     a = ExprArgs(std::move(kept));
     insert_sorted(a, std::move(sum), f);
