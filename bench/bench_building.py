@@ -23,7 +23,7 @@ import time
 
 import ondrex
 from ondrex import ExprType, ExprWithArgs, imm, simplify, simplify_inplace, symbol
-from timing import best_of
+from timing import best_kept
 from workloads import anf_of, random_monomials
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -36,15 +36,15 @@ ROUNDS = 2
 
 
 def brial(driver, runs, *args):
-    """Runs the driver `runs` times; the smallest value of every key (times are the only keys
-    that vary)."""
+    """Runs the driver's command `runs` times in one process (each run in a ring of its own); the
+    smallest value of every key (times are the only keys that vary)."""
+    env = dict(os.environ, OND_BRIAL_REPEAT=str(runs))
+    out = subprocess.run([driver, *map(str, args)], check=True, capture_output=True, text=True,
+                         env=env).stdout
     best = {}
-    for _ in range(runs):
-        out = subprocess.run([driver, *map(str, args)], check=True, capture_output=True,
-                             text=True).stdout
-        for line in out.splitlines():
-            k, v = line.split()
-            best[k] = min(best.get(k, float("inf")), float(v))
+    for line in out.splitlines():
+        k, v = line.split()
+        best[k] = min(best.get(k, float("inf")), float(v))
     return best
 
 
@@ -123,13 +123,9 @@ def bench_adder(t, driver, runs, sizes):
     per_mono = []
     for n in sizes:
         a, b = adder_symbols(n, "ad%d" % n)
-        found = {}
-
-        def run():
-            found["out"] = adder_stepwise(a, b)
-
-        ours = best_of(run, runs if n < 20 else max(1, runs - 1))
-        terms = sum(n_terms(e) for e in found["out"])
+        repeat = runs if n < 20 else max(1, runs - 1)
+        ours, out = best_kept(lambda: adder_stepwise(a, b), repeat)
+        terms = sum(n_terms(e) for e in out)
         br = brial(driver, runs, "adder", n)
         assert int(br["adder_terms"]) == terms, (n, br, terms)
         peer = br["adder_compute"] + br["adder_walk"]
@@ -137,27 +133,24 @@ def bench_adder(t, driver, runs, sizes):
               "BRiAl compute %.3f ms + walk %.3f ms" % (br["adder_compute"] * 1e3,
                                                         br["adder_walk"] * 1e3))
         factors = sum(len(m.args()) if m.is_mul() else 1
-                      for e in found["out"] for m in (e.args() if e.is_add() else [e]))
+                      for e in out for m in (e.args() if e.is_add() else [e]))
         per_mono.append((n, terms, factors, ours, peer))
         if n >= 16:
             # What no way of building it avoids: every sum bit and every carry, each monomial a
             # node with its own argument list, allocated and written once.
             built = []
             adder_stepwise(a, b, built)
-            built += found["out"]
-            floor = best_of(lambda: [e.copy() for e in built], runs if n < 20 else max(1, runs - 1))
+            built += out
+            floor, _ = best_kept(lambda: [e.copy() for e in built], repeat)
+            del built, _
             t.add("  floor: copying the sums and carries it builds", floor, peer)
-            got = {}
-
-            def run_inplace():
-                got["out"] = adder_inplace(a, b)
-
-            ours_i = best_of(run_inplace, runs if n < 20 else max(1, runs - 1))
-            assert got["out"] == found["out"], n
+            ours_i, got = best_kept(lambda: adder_inplace(a, b), repeat)
+            assert got == out, n
+            del got
             t.add("adder n=%d, the same with c *= x; c += a*b; simplify_inplace" % n, ours_i,
                   peer)
         if n == 16:
-            ours_u = best_of(lambda: adder_unsimplified(a, b), runs)
+            ours_u, _ = best_kept(lambda: adder_unsimplified(a, b), runs)
             t.add("adder n=16, unsimplified, one simplify per sum bit", ours_u, peer)
             blocked = brial(driver, runs, "adder", n, "blocked")
             t.add("  (BRiAl with the blocked order a_i = i, b_i = n + i)", None,
@@ -211,13 +204,8 @@ def bench_esf(t, driver, runs, seed, copy_prefix):
         os.unlink(path)
         assert int(br["esf_loop_terms"]) == len(order)
         peers[name] = br["esf_loop"] + br["esf_loop_walk"]
-        got = {}
-
-        def run(order=order):
-            got["e"] = loop_inplace(xs, order)
-
-        ours = best_of(run, runs)
-        assert got["e"] == reference
+        ours, got = best_kept(lambda order=order: loop_inplace(xs, order), runs)
+        assert got == reference
         t.add("ESF_3/64, e += x_i*x_j*x_k, %s order" % name, ours, peers[name],
               "BRiAl loop %.1f ms + walk %.1f ms" % (br["esf_loop"] * 1e3,
                                                     br["esf_loop_walk"] * 1e3))
@@ -225,7 +213,7 @@ def bench_esf(t, driver, runs, seed, copy_prefix):
     pts = []
     for m in copy_prefix:
         order = rnd[:m]
-        pts.append((m, best_of(lambda order=order: loop_copy(xs, order), 1)))
+        pts.append((m, best_kept(lambda order=order: loop_copy(xs, order), 1)[0]))
     (m1, t1), (m2, t2) = pts[-2], pts[-1]
     power = math.log(t2 / t1) / math.log(m2 / m1)
     full = t2 * (len(rnd) / m2) ** power
@@ -234,10 +222,10 @@ def bench_esf(t, driver, runs, seed, copy_prefix):
     t.add("  e = e + t, all %d products (extrapolated, power %.2f)" % (len(rnd), power), full,
           peers["random"])
     for name, order in (("ascending", asc), ("random", rnd)):
-        ours = best_of(lambda order=order: batch_products(xs, order), runs)
+        ours, _ = best_kept(lambda order=order: batch_products(xs, order), runs)
         t.add("ESF_3/64, ExprWithArgs(add, products) + simplify, %s" % name, ours, peers[name],
               "products built in the timed loop")
-    ours = best_of(lambda: ondrex.expand_esf(ondrex.esf(3, xs)), runs)
+    ours, _ = best_kept(lambda: ondrex.expand_esf(ondrex.esf(3, xs)), runs)
     br = brial(driver, runs, "esf", 64, 3)
     t.add("ESF_3/64, expand_esf(esf(3, xs))", ours, br["esf"], "BRiAl: e_k += x * e_(k-1)")
 
@@ -342,35 +330,29 @@ def bench_spn(t, driver, runs, bits):
     br = brial(driver, runs, "spn", f.name)
     os.unlink(f.name)
     peer = br["spn"] + br["spn_walk"]
-    found = {}
+    times = []
 
     def run_stepwise():
-        times = []
-        found["out"] = spn_stepwise(x, keys, coef, bits, times)
-        found["round1"] = times[0]
+        times.clear()
+        return spn_stepwise(x, keys, coef, bits, times)
 
     gc.collect()
-    ours = best_of(run_stepwise, runs)
-    out = found["out"]
+    ours, out = best_kept(run_stepwise, runs)
+    round1 = times[0]
     terms = sum(n_terms(e) for e in out)
     note = "round 1 %.1f ms; BRiAl compute %.1f + walk %.1f ms" % (
-        found["round1"] * 1e3, br["spn"] * 1e3, br["spn_walk"] * 1e3)
+        round1 * 1e3, br["spn"] * 1e3, br["spn_walk"] * 1e3)
     if bits == 16:
         assert terms == int(br["spn_terms"]), (terms, br)
         t.add("SPN 2 rounds, simplify after every round (%d terms)" % terms, ours, peer, note)
-        floor = best_of(lambda: [e.copy() for e in out], runs)
+        floor, _ = best_kept(lambda: [e.copy() for e in out], runs)
         t.add("  floor: copying the 16 output bits it builds", floor, peer)
     else:
-        full = found["round1"] + (ours - found["round1"]) * 16 / bits
+        full = round1 + (ours - round1) * 16 / bits
         t.add("SPN 2 rounds, %d of 16 output bits of round 2" % bits, ours, None, note)
         t.add("  SPN 2 rounds, all 16 bits (extrapolated from %d)" % bits, full, peer)
-    got = {}
-
-    def run():
-        got["out"] = spn_batch(x, keys, coef, bits)
-
-    ours_b = best_of(run, max(1, runs - 1))
-    assert all(p == q for p, q in zip(got["out"], out))
+    ours_b, got = best_kept(lambda: spn_batch(x, keys, coef, bits), max(1, runs - 1))
+    assert all(p == q for p, q in zip(got, out))
     t.add("SPN 2 rounds, products simplified, one ExprWithArgs(add) per bit%s" % (
         "" if bits == 16 else " (%d bits)" % bits), ours_b, peer if bits == 16 else None)
 
@@ -397,8 +379,8 @@ def bench_add(t, driver, runs, sizes, cap):
         pm, qm = random_monomials(rng, n), random_monomials(rng, n)
         p, q = ondrex_anf(pm, vs), ondrex_anf(qm, vs)
         r = runs if n <= 100_000 else 1
-        ours = best_of(lambda: p + q, r)
-        copy = best_of(lambda: (p.copy(), q.copy()), r)
+        ours, _ = best_kept(lambda: p + q, r)
+        copy, _ = best_kept(lambda: (p.copy(), q.copy()), r)
         path = write_polys([pm, qm])
         br = brial(driver, 1 if n > 100_000 else runs, "add", path)
         os.unlink(path)

@@ -42,9 +42,16 @@ def timed(fn):
     return time.perf_counter() - t0
 
 
-def brial(driver, *args):
-    out = subprocess.run([driver, *map(str, args)], check=True, capture_output=True, text=True)
-    return {k: float(v) for k, v in (line.split() for line in out.stdout.splitlines())}
+def brial(driver, *args, runs=3):
+    """The driver's command run `runs` times in one process (a ring of its own each time): the
+    smallest value of every key, as ondrex keeps its best run."""
+    env = dict(os.environ, OND_BRIAL_REPEAT=str(runs))
+    out = subprocess.run([driver, *map(str, args)], check=True, capture_output=True, text=True,
+                         env=env)
+    best = {}
+    for k, v in (line.split() for line in out.stdout.splitlines()):
+        best[k] = min(best.get(k, float("inf")), float(v))
+    return best
 
 
 def sympy_case(code):

@@ -10,8 +10,10 @@
 //   brial_driver esf NVARS DEGREE      e_d by the recurrence e_k += x * e_(k-1)
 //   brial_driver esf_loop FILE         e += x_i*x_j*x_k over the triples of FILE, in its order
 //   brial_driver spn FILE              the 2-round SPN described by FILE (see spn())
+// OND_BRIAL_REPEAT=k repeats the command k times in the process (see main).
 #include <polybori.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -231,7 +233,7 @@ void spn(char const* file) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "adder" && (argc == 3 || argc == 4))
         adder(std::atoi(argv[2]), argc == 4 && std::string(argv[3]) == "blocked");
@@ -252,5 +254,16 @@ int main(int argc, char** argv) {
                              "anf FILE | esf NVARS DEGREE | esf_loop FILE | spn FILE\n");
         return 2;
     }
+    return 0;
+}
+
+// OND_BRIAL_REPEAT=k runs the command k times in this process (each time in a ring of its own,
+// so nothing computed is reused), printing every run: the caller keeps the best, as it does for
+// ondrex, whose runs share one warm process too.
+int main(int argc, char** argv) {
+    char const* r = std::getenv("OND_BRIAL_REPEAT");
+    int repeat = r ? std::max(1, std::atoi(r)) : 1;
+    for (int i = 0; i < repeat; ++i)
+        if (int rc = run(argc, argv)) return rc;
     return 0;
 }

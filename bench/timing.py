@@ -18,6 +18,19 @@ def best_of(run, repeat, prepare=None):
     return best
 
 
+def best_kept(build, repeat):
+    """Smallest wall time of `repeat` calls of `build`, and the last result. Each result is kept
+    until the next call is prepared, so that freeing it is not timed (the peers' drivers time
+    the work, not the release of what it built); what the work frees on the way is timed."""
+    held = []
+
+    def run(_):
+        held.append(build())
+
+    best = best_of(run, repeat, prepare=held.clear)
+    return best, held[-1]
+
+
 def best_wall_and_cpu(run, repeat):
     """Smallest wall time and smallest CPU time (user and system, time.process_time) of
     `repeat` calls of `run`, in seconds. On a machine shared with other work the CPU time is
