@@ -1,13 +1,17 @@
 // Folding of OR patterns back into Or nodes. The plain search tests every k-subset of the N
 // symbol arguments of a sum, for k from N down to 2: up to 2^N - N - 1 candidates per round, and
 // a round per fold. The pruned search only tests the subsets that some product term of the sum
-// spells out, in the same order, so it costs O(T k log N) per round for T product terms.
+// spells out, in the same order, and makes all its folds in one pass: O(T k log N) for T product
+// terms.
 #include "simps/or_rewriting.hpp"
 
+#include "expr/collapse.hpp"
 #include "expr/combinations.hpp"
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace ond::simps {
@@ -95,34 +99,41 @@ public:
         return true;
     }
 
-    // The subsets of run positions that a product term spells out, by size, each sorted in
-    // enumeration order. Requires a sorted argument list whose symbol run is strictly rising.
-    std::vector<std::vector<Positions>> spelled_subsets() const {
-        std::vector<std::vector<Positions>> by_size(run_ + 1);
-        ExprArgs const& a = e_.args();
-        auto first = a.begin() + static_cast<std::ptrdiff_t>(sym_);
-        for (std::size_t i = mul_; i < sym_; ++i) {
-            Expr const& t = a[i];
-            if (!t.has_args() || t.args().size() < 2 || t.args().size() > run_) continue;
-            Positions p;
-            p.reserve(t.args().size());
-            auto hint = first;
-            for (Expr const& x : t.args()) {
-                if (!x.is_sym()) break;
-                auto [pos, present] = a.locate(x, hint);
-                std::size_t q = static_cast<std::size_t>(pos - first);
-                if (pos < first || q >= run_ || !present) break;
-                if (!p.empty() && q <= p.back()) break;
-                p.push_back(q);
-                hint = pos + 1;
-            }
-            if (p.size() == t.args().size()) by_size[p.size()].push_back(std::move(p));
+    // Every fold the rounds of the pruned search make, in one pass: see search_pruned.
+    void fold_spelled() {
+        std::vector<Spelled> cands = spelled_products();
+        ExprArgs& a = e_.args();
+        std::vector<bool> gone(a.size(), false);
+        std::vector<Expr> ors;
+        for (Spelled const& c : cands) {
+            std::size_t k = c.positions.size();
+            if (k >= 3 && esf_ == none) continue;
+            if (std::any_of(c.positions.begin(), c.positions.end(),
+                            [&](std::size_t q) { return gone[sym_ + q]; }))
+                continue;
+            cand_.clear();
+            for (std::size_t q : c.positions) cand_.push_back(a[sym_ + q]);
+            if (!find_esfs(k)) continue;
+            for (std::size_t q : c.positions) gone[sym_ + q] = true;
+            gone[c.product] = true;
+            for (std::size_t i : esfs_) gone[i] = true;
+            ors.push_back(Expr(expr_type_id::or_, cand_));
         }
-        for (auto& v : by_size) {
-            std::sort(v.begin(), v.end());
-            v.erase(std::unique(v.begin(), v.end()), v.end());
-        }
-        return by_size;
+        if (ors.empty()) return;
+        // The Or nodes are distinct (no symbol is folded twice) and come in the order of their
+        // candidates; sorted, they merge with what is left as the inserts of the rounds would.
+        std::sort(ors.begin(), ors.end());
+        std::vector<Expr> kept;
+        kept.reserve(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!gone[i]) kept.push_back(std::move(a[i]));
+        std::vector<Expr> merged;
+        merged.reserve(kept.size() + ors.size());
+        std::merge(std::make_move_iterator(ors.begin()), std::make_move_iterator(ors.end()),
+                   std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+                   std::back_inserter(merged));
+        a = ExprArgs(std::move(merged));
+        folded_ = true;
     }
 
     // A product term can only be mapped onto run positions when the list is in order.
@@ -136,6 +147,10 @@ public:
 
     // Inserts the Or nodes found, or lets a single one replace an emptied sum.
     bool finish() {
+        if (folded_) {
+            collapse_single(e_);
+            return true;
+        }
         if (found_.empty()) return false;
         if (e_.args().empty() && found_.size() == 1) {
             Expr only(std::move(found_[0]));
@@ -147,11 +162,73 @@ public:
     }
 
 private:
+    // A product term over symbols of the run: their run positions (ascending) and its index.
+    struct Spelled {
+        Positions positions;
+        std::size_t product;
+    };
+
+    // The products that spell a subset of the run, the first of equal ones, in the order the
+    // rounds test them: larger subsets first, then lexicographic positions.
+    std::vector<Spelled> spelled_products() const {
+        std::vector<Spelled> r;
+        ExprArgs const& a = e_.args();
+        auto first = a.begin() + static_cast<std::ptrdiff_t>(sym_);
+        for (std::size_t i = mul_; i < sym_; ++i) {
+            Expr const& t = a[i];
+            if (!t.is_mul() || t.args().size() < 2 || t.args().size() > run_) continue;
+            Positions p;
+            p.reserve(t.args().size());
+            auto hint = first;
+            for (Expr const& x : t.args()) {
+                if (!x.is_sym()) break;
+                auto [pos, present] = a.locate(x, hint);
+                std::size_t q = static_cast<std::size_t>(pos - first);
+                if (pos < first || q >= run_ || !present) break;
+                if (!p.empty() && q <= p.back()) break;
+                p.push_back(q);
+                hint = pos + 1;
+            }
+            if (p.size() == t.args().size()) r.push_back({std::move(p), i});
+        }
+        std::stable_sort(r.begin(), r.end(), [](Spelled const& x, Spelled const& y) {
+            if (x.positions.size() != y.positions.size())
+                return x.positions.size() > y.positions.size();
+            return x.positions < y.positions;
+        });
+        r.erase(std::unique(r.begin(), r.end(),
+                            [](Spelled const& x, Spelled const& y) {
+                                return x.positions == y.positions;
+                            }),
+                r.end());
+        return r;
+    }
+
+    // For k >= 3, the first ESF term of each degree 2 .. k-1 over the candidate's symbols, into
+    // esfs_; false when one is missing. The ESF terms sort by degree, then by their lists.
+    bool find_esfs(std::size_t k) {
+        esfs_.clear();
+        if (k < 3) return true;
+        ExprArgs const& a = e_.args();
+        auto lo = a.begin() + static_cast<std::ptrdiff_t>(esf_);
+        auto hi = a.begin() + static_cast<std::ptrdiff_t>(mul_);
+        for (std::size_t d = 2; d < k; ++d) {
+            auto pos = std::lower_bound(lo, hi, std::pair{d, &cand_}, [](Expr const& t, auto key) {
+                if (t.esf_degree() != key.first) return t.esf_degree() < key.first;
+                return Expr::ExprArgsStorage::args_less_than(t.args(), *key.second);
+            });
+            if (pos == hi || pos->esf_degree() != d || !same_args(*pos, cand_)) return false;
+            esfs_.push_back(static_cast<std::size_t>(pos - a.begin()));
+        }
+        return true;
+    }
+
     Expr& e_;
     std::size_t esf_ = none, mul_ = 0, sym_ = 0, run_ = 0;
     ExprArgs found_;
     ExprArgs cand_;
     Positions esfs_;
+    bool folded_ = false; // by fold_spelled, which leaves the Or nodes in the list
 };
 
 bool enumerate_size(Fold& f, std::size_t k, bool skip_without_esf) {
@@ -180,22 +257,12 @@ void search_exhaustive(Fold& f, bool skip_without_esf) {
 
 // Same folds as the exhaustive search: a candidate only matches when a product term has exactly
 // its symbols, and failed tests have no effect, so skipping every other subset changes nothing.
-void search_pruned(Fold& f) {
-    for (;;) {
-        auto by_size = f.spelled_subsets();
-        bool folded = false;
-        for (std::size_t k = f.run(); k >= 2 && !folded; --k) {
-            // Three or more symbols need ESF terms of every degree below k.
-            if (k >= 3 && !f.has_esf()) continue;
-            for (Positions const& p : by_size[k])
-                if (f.try_fold(p)) {
-                    folded = true;
-                    break;
-                }
-        }
-        if (!folded || f.run() <= 1) return;
-    }
-}
+// The rounds need not be run one by one either: whether a candidate folds depends only on its
+// own terms (the product and the ESF terms over its symbols, which no other candidate uses) and
+// on its symbols being left, and a round tests the candidates in the same order as the one
+// before, larger first, so one pass in that order skipping the candidates that lost a symbol
+// makes the same folds. O(T log T) for T product terms, instead of a pass per fold.
+void search_pruned(Fold& f) { f.fold_spelled(); }
 
 } // namespace
 
