@@ -55,7 +55,7 @@ public:
             case Op::zero: st.starts.push_back(st.values.size()); break;
             case Op::monomial:
                 st.starts.push_back(st.values.size());
-                st.values.push_back(coded(coding.mask(idx_.data() + op.a, idx_.data() + op.b)));
+                st.values.push_back(coded(coding.mask(idx_, op.a, op.b)));
                 break;
             case Op::add: sum(st, op.a); break;
             case Op::mul: product(st, op.a); break;

@@ -52,11 +52,10 @@ public:
         std::size_t from = first ? 0 : n_x_, to = first ? n_x_ : ends_.size();
         std::vector<std::uint64_t> r;
         r.reserve(to - from);
-        std::uint32_t const* begin = idx_.data() + (from == 0 ? 0 : ends_[from - 1]);
+        std::size_t begin = from == 0 ? 0 : ends_[from - 1];
         for (std::size_t t = from; t < to; ++t) {
-            std::uint32_t const* end = idx_.data() + ends_[t];
-            r.push_back(coding_.mask(begin, end));
-            begin = end;
+            r.push_back(coding_.mask(idx_, begin, ends_[t]));
+            begin = ends_[t];
         }
         return r;
     }

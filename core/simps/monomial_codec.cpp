@@ -87,14 +87,15 @@ std::uint64_t SymbolCoding::bit(std::uint32_t idx, Table::const_iterator& hint) 
     return std::uint64_t(1) << (63 - (pos - syms_.begin()));
 }
 
-std::uint64_t SymbolCoding::mask(std::uint32_t const* first, std::uint32_t const* last) const {
+std::uint64_t SymbolCoding::mask(std::vector<std::uint32_t> const& idx, std::size_t from,
+                                 std::size_t to) const {
     std::uint64_t m = 0;
     if (!dense_.empty()) {
-        for (; first != last; ++first) m |= dense_[*first - lo_];
+        for (; from < to; ++from) m |= dense_[idx[from] - lo_];
         return m;
     }
     auto hint = syms_.begin();
-    for (; first != last; ++first) m |= bit(*first, hint);
+    for (; from < to; ++from) m |= bit(idx[from], hint);
     return m;
 }
 

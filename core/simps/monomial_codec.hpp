@@ -35,8 +35,9 @@ public:
     // lowest replaces the search for each symbol.
     bool build(std::vector<std::uint32_t> const& idx);
 
-    // The mask of the product of the symbols [first, last) (repeats allowed); 0 for none.
-    std::uint64_t mask(std::uint32_t const* first, std::uint32_t const* last) const;
+    // The mask of the product of the symbols idx[from, to) (repeats allowed); 0 for none.
+    std::uint64_t mask(std::vector<std::uint32_t> const& idx, std::size_t from,
+                       std::size_t to) const;
 
     // The monomial of mask m: the immediate 1, a symbol, or a product of symbols.
     Expr expr(std::uint64_t m) const;
