@@ -1,7 +1,7 @@
 // The tree is read once into a postfix program whose leaves are monomials (their symbol indices
-// in one flat list); the symbols are ranked from that list, and the program runs on sets of coded
-// monomials: a sum sorts the concatenation of its arguments' sets and cancels pairs, a product
-// forms the pairwise unions of masks and does the same.
+// in one flat list); the symbols are ranked from that list, and the program runs on sorted sets of
+// coded monomials: a sum merges its arguments' sets, cancelling pairs, a product forms the
+// pairwise unions of masks, sorts them and cancels pairs.
 #include "simps/coded_anf.hpp"
 
 #include "simps/monomial_codec.hpp"

@@ -2,8 +2,9 @@
 // distinct symbols, computed on bit masks and built as expressions once. Expanding such a tree
 // node by node builds every intermediate sum as expressions (a heap block per monomial) and
 // merges them again; on masks an intermediate monomial is 16 bytes, and only the result's
-// monomials are allocated. Costs one read of the tree, O(N) per product or sum of N coded
-// monomials (radix sort), and the result's construction.
+// monomials are allocated. Costs one read of the tree, O(N) per product of N coded monomials
+// (radix sort), O(N log k) per sum of k sets of N in all (pairwise merges), and the result's
+// construction.
 #pragma once
 
 #include "expr/expr.hpp"

@@ -78,9 +78,22 @@ void insert_sorted(ExprArgs& a, Expr&& sum, ListFacts& f) {
 
 // A handful of arguments, strictly ascending, none a sum (which the node loop would flatten), with
 // strictly ascending lists of their own.
-bool few_sets(std::vector<Expr> const& kept, ListFacts const& f) {
-    return kept.size() <= 8 && f.strict && f.args_strict &&
-           std::none_of(kept.begin(), kept.end(), [](Expr const& x) { return x.is_add(); });
+bool few_sets(ExprArgs const& a, ListFacts const& f) {
+    return a.size() <= 8 && f.strict && f.args_strict &&
+           std::none_of(a.begin(), a.end(), [](Expr const& x) { return x.is_add(); });
+}
+
+// Adds `sum`, the normal form of the expanded products, to the other arguments `a`, simplified
+// already and described by `f`.
+void place_sum(ExprArgs& a, Expr&& sum, ListFacts& f) {
+    if (sum.is_add() && few_sets(a, f)) {
+        // The node loop would merge the sum's list and these few sets into a third list: toggled
+        // into the sum's list, they give the same set without moving its monomials.
+        for (Expr& x : a) sum.args().toggle(std::move(x));
+        a.swap(sum.args());
+        return;
+    }
+    insert_sorted(a, std::move(sum), f);
 }
 
 // The arguments of e, simplified in place, and what the node loop may know of them. With `coded`,
@@ -121,15 +134,8 @@ ListFacts visit_args(Expr& e, bool coded, bool& changed) {
         else
             kept.push_back(std::move(a[i]));
     }
-    if (sum.is_add() && few_sets(kept, f)) {
-        // The node loop would merge the sum's list and these few sets into a third list: toggled
-        // into the sum's list, they give the same set without moving its monomials.
-        for (Expr& x : kept) sum.args().toggle(std::move(x));
-        a.swap(sum.args());
-        return f;
-    }
     a = ExprArgs(std::move(kept));
-    insert_sorted(a, std::move(sum), f);
+    place_sum(a, std::move(sum), f);
     return f;
 }
 
@@ -198,7 +204,7 @@ Expr simplified(Expr const& e) {
     r = Expr(expr_type_id::add, ExprArgs(std::move(kept)));
     bool changed = false;
     ListFacts f = visit_args(r, true, changed);
-    insert_sorted(r.args(), std::move(sum), f);
+    place_sum(r.args(), std::move(sum), f);
     finish(r, f, changed);
     OND_ASSERT(has_or_or_esf(e) || is_canonical(r),
                "simplified left a tree without Or and ESF not canonical");
