@@ -18,9 +18,6 @@ namespace ond::simps {
 
 namespace {
 
-// Small steps skip the memory check, as the expansion of one product does.
-constexpr std::size_t unchecked_products = 1024;
-
 class Program {
 public:
     // Appends the program of `e`; false when it holds an Or or ESF node.

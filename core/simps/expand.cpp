@@ -96,11 +96,6 @@ private:
     SymbolCoding coding_;
 };
 
-// Small steps, most of a simplification, skip measuring the terms: their lists cannot exhaust
-// memory unless the terms themselves are huge, and then the input already holds much of that
-// memory.
-constexpr std::size_t unchecked_products = 1024;
-
 // Refuses the step when `count` product records do not fit, given the largest term of each
 // factor (measured only when the step is large).
 template <class LargestX, class LargestY>

@@ -85,6 +85,11 @@ void keep_odd_runs(std::vector<T>& p, Eq eq) {
     p.erase(p.begin() + w, p.end());
 }
 
+// Products of fewer coded monomials than this skip the memory check: most steps of a
+// simplification are small, and their lists cannot exhaust memory unless the terms themselves are
+// huge, when the input already holds much of that memory.
+inline constexpr std::size_t unchecked_products = 1024;
+
 // Sorts the coded monomials in the order of their expressions and keeps those that occur an odd
 // number of times: the set their sum stands for.
 void odd_set(std::vector<CodedProduct>& p);
